@@ -2,7 +2,10 @@
 # Cross-builds SAT.DLL and its tests for 64-bit Windows (build-win64/) and for 32-bit Windows
 # (build-win32/) with Debian's mingw-w64 compilers, then checks what each DLL exports and
 # imports: exactly the seventeen functions, by their plain names (no stdcall @N), and
-# nothing but the system's own DLLs.
+# nothing but the system's own DLLs; the 32-bit one also that each function is __stdcall
+# (scripts/check-stdcall.sh).
+# CFE_WIN32_DLL_ONLY=1 builds only SAT.DLL in build-win32/, for a machine whose 32-bit tests
+# cannot run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for arch in x86_64 i686; do
@@ -39,6 +42,9 @@ for bits in 64 32; do
   dir=build-win$bits
   cmake -S . -B $dir -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCFE_WINE_BITS=$bits -DCFE_BUILD_TOOL=OFF \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build $dir -j"$(nproc)"
+  targets=()
+  [ $bits = 64 ] || [ "${CFE_WIN32_DLL_ONLY:-0}" != 1 ] || targets=(--target cfedriver)
+  cmake --build $dir -j"$(nproc)" "${targets[@]}"
   check_dll $arch $dir/bin/SAT.DLL
 done
+bash scripts/check-stdcall.sh build-win32/bin/SAT.DLL

@@ -28,7 +28,10 @@ case $bits in
   32) loader=/usr/lib/wine/wine; export WINEARCH=win32 ;;
   *) usage ;;
 esac
-[ -x "$loader" ] || { echo "wine-run: $loader is missing (scripts/install-wine.sh installs it)" >&2; exit 1; }
+# The loader must run, not only be there: on a kernel without 32-bit support the 32-bit one is a
+# file that cannot execute.
+"$loader" --version >/dev/null 2>&1 ||
+  { echo "wine-run: $loader does not run here (scripts/install-wine.sh installs it where it can)" >&2; exit 1; }
 
 cache=${CFE_WINE_CACHE:-/tmp/cfe-wine}
 export WINEPREFIX=${WINEPREFIX:-$cache/prefix$bits}
